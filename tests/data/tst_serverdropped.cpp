@@ -12,10 +12,18 @@
 #include "data/Errors.h"
 #include "data/ServerDatabase.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <future>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,6 +211,40 @@ private slots:
     // Cut after its first write, a transaction leaves nothing: the writes the program goes on
     // making in it fail too rather than landing on a new session by themselves, and so does
     // its commit.
+    // A server machine that is off or hung answers nothing: the connection gives up after its
+    // wait with a message naming the server, instead of holding the program for minutes.
+    void serverThatNeverAnswersIsGivenUp() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(listener, 4) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const QString port = QString::number(ntohs(address.sin_port));
+        // Taken on a thread of its own, so that a connection that never gives up fails the
+        // test rather than hanging it.
+        auto outcome = std::make_shared<std::promise<QString>>();
+        std::future<QString> message = outcome->get_future();
+        std::thread([outcome, port] {
+            outcome->set_value(errorOf([&] {
+                ServerDatabase::connect("postgresql://clerk:Geheim-7731@127.0.0.1:" + port +
+                                        "/notes");
+            }));
+        }).detach();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY2(message.wait_for(std::chrono::seconds(40)) == std::future_status::ready,
+                 "the connection was still waiting after 40 s");
+        const QString text = message.get();
+        QVERIFY2(text.contains("127.0.0.1:" + port + "/notes"), qPrintable(text));
+        QVERIFY(!text.contains("Geheim-7731"));
+        QVERIFY(clock.elapsed() >= 9000);
+        ::close(listener);
+    }
+
     void dropMidTransactionLeavesNoneOfIt() {
         TestDatabase db;
         db.exec("INSERT INTO 表1 (商品编码) VALUES ('G1')");
