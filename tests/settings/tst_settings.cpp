@@ -1,3 +1,4 @@
+#include "LastViewStore.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -57,16 +58,17 @@ private slots:
     void init() { QFile::remove(Settings::filePath()); }
 
     void storedValuesLiveBesideTheLastViewAndOnlyTheOwnerReadsThem() {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "qorvel").setValue("data", "3");
+        lastViewStore()->setValue("data", "3");
         Settings::setValue("database/server", "postgresql://clerk:secret@host/db");
         QCOMPARE(Settings::value("database/server").toString(),
                  QStringLiteral("postgresql://clerk:secret@host/db"));
         QCOMPARE(Settings::value("numbering/pattern", "x").toString(), QStringLiteral("x"));
-        QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, "qorvel").value("data"),
-                 QVariant("3"));
+        QCOMPARE(lastViewStore()->value("data"), QVariant("3"));
+#ifndef Q_OS_WIN // %APPDATA% is the user's own; the file has no mode there
         struct stat info {};
         QCOMPARE(stat(QFile::encodeName(Settings::filePath()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
+#endif
         Settings::remove("database/server");
         QVERIFY(!Settings::value("database/server").isValid());
     }
